@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+namespace qarvel {
+
+// Opens the log named by `spec` as the Qt SQL connection `connectionName`:
+//   a file path or sqlite:///path          an SQLite log file (created when missing)
+//   postgresql://user[:password]@host[:port]/database[?table=...]
+//                                          a log shared by several positions
+// On failure returns false with a message for the operator in `error`, and
+// leaves no connection of that name behind.
+bool OpenLogDatabase(const QString& spec, const QString& connectionName, QString* error);
+
+// True when `spec` names a PostgreSQL log.
+bool IsPostgresSpec(const QString& spec);
+
+} // namespace qarvel
