@@ -1,0 +1,195 @@
+#include "app/CommandLine.h"
+
+#include "logbook/LogConnection.h"
+#include "logbook/LogSchema.h"
+
+#include <QCommandLineParser>
+
+namespace qarvel {
+
+namespace {
+
+struct Options {
+    QCommandLineOption log{
+        QStringLiteral("log"),
+        QStringLiteral("SQLite log file (created when missing). Default: log.sqlite "
+                       "in qarvel's data folder."),
+        QStringLiteral("FILE")};
+    QCommandLineOption db{
+        QStringLiteral("db"),
+        QStringLiteral("PostgreSQL log: postgresql://user[:password]@host[:port]/db; "
+                       "add ?host=/dir to use a Unix socket folder."),
+        QStringLiteral("URL")};
+    QCommandLineOption table{QStringLiteral("table"),
+                             QStringLiteral("Log table name (default Log)."),
+                             QStringLiteral("NAME"), QStringLiteral("Log")};
+    QCommandLineOption call{
+        QStringLiteral("call"),
+        QStringLiteral("Own call sign for this run; DXCC prefix and continent are "
+                       "resolved from it unless given."),
+        QStringLiteral("CALL")};
+    QCommandLineOption dxcc{QStringLiteral("my-dxcc"),
+                            QStringLiteral("Own DXCC prefix for this run."),
+                            QStringLiteral("PREFIX")};
+    QCommandLineOption continent{
+        QStringLiteral("my-continent"),
+        QStringLiteral("Own continent for this run (AF AN AS EU NA OC SA)."),
+        QStringLiteral("CONT")};
+    QCommandLineOption caption{QStringLiteral("caption"),
+                               QStringLiteral("Log name shown in the statistics window's caption."),
+                               QStringLiteral("TEXT")};
+    QCommandLineOption countryFile{QStringLiteral("country-file"),
+                                   QStringLiteral("Country file in cty.dat format (default "
+                                                  "/usr/share/hamradio-files/cty.dat)."),
+                                   QStringLiteral("FILE")};
+    QCommandLineOption score{
+        QStringLiteral("score"),
+        QStringLiteral("Print the statistics and the score line of the log, then exit.")};
+    QCommandLineOption import{
+        QStringLiteral("import"),
+        QStringLiteral("Import the QSOs of an ADIF (.adi) file into the log, then exit."),
+        QStringLiteral("FILE")};
+    QCommandLineOption exportAdif{QStringLiteral("export-adif"),
+                                  QStringLiteral("Write the log as an ADIF file, then exit."),
+                                  QStringLiteral("FILE")};
+    QCommandLineOption exportCabrillo{
+        QStringLiteral("export-cabrillo"),
+        QStringLiteral("Write the log as a Cabrillo 3.0 file with the "
+                       "plug-in's score, then exit."),
+        QStringLiteral("FILE")};
+    QCommandLineOption showMultipliers{QStringLiteral("show-multipliers"),
+                                       QStringLiteral("Open the multipliers window at start.")};
+    QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")},
+                            QStringLiteral("Show this help.")};
+    QCommandLineOption version{QStringLiteral("version"), QStringLiteral("Show the version.")};
+
+    void AddTo(QCommandLineParser& p) const {
+        p.setApplicationDescription(QStringLiteral(
+            "qarvel, a contest logging program for the Zelmar Contest.\n"
+            "Without --score, --import or --export-* it opens the log window.\n"
+            "With them it works without a window, in this order: import, score,\n"
+            "exports; exit status 0 on success, 1 on an error, 2 for a wrong command\n"
+            "line, 3 when an import skipped malformed records."));
+        p.addOptions({log, db, table, call, dxcc, continent, caption, countryFile, score, import,
+                      exportAdif, exportCabrillo, showMultipliers, help, version});
+        p.addPositionalArgument(QStringLiteral("LOG"),
+                                QStringLiteral("The log: an SQLite file or a postgresql:// address "
+                                               "(instead of --log or --db)."),
+                                QStringLiteral("[LOG]"));
+    }
+};
+
+bool IsContinent(const QString& c) {
+    static const QStringList continents = {
+        QStringLiteral("AF"), QStringLiteral("AN"), QStringLiteral("AS"), QStringLiteral("EU"),
+        QStringLiteral("NA"), QStringLiteral("OC"), QStringLiteral("SA")};
+    return continents.contains(c);
+}
+
+} // namespace
+
+CommandLine CommandLine::Parse(const QStringList& arguments) {
+    CommandLine out;
+    const Options o;
+    QCommandLineParser p;
+    p.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    o.AddTo(p);
+    if (!p.parse(arguments)) {
+        out.error = p.errorText();
+        return out;
+    }
+    out.help = p.isSet(o.help);
+    out.version = p.isSet(o.version);
+
+    QStringList logs;
+    if (p.isSet(o.log))
+        logs << p.value(o.log);
+    if (p.isSet(o.db)) {
+        if (!IsPostgresAddress(p.value(o.db))) {
+            out.error =
+                QStringLiteral("--db needs a postgresql:// address, not %1").arg(p.value(o.db));
+            return out;
+        }
+        logs << p.value(o.db);
+    }
+    logs << p.positionalArguments();
+    if (logs.size() > 1) {
+        out.error = QStringLiteral("Give one log, not %1: %2")
+                        .arg(logs.size())
+                        .arg(logs.join(QStringLiteral(", ")));
+        return out;
+    }
+    if (!logs.isEmpty()) {
+        out.log = logs.first();
+        if (out.log.isEmpty()) {
+            out.error = QStringLiteral("The log name is empty");
+            return out;
+        }
+    }
+
+    out.table = p.value(o.table);
+    if (!IsPlainTableName(out.table)) {
+        out.error = QStringLiteral("The table name %1 is not a plain name (letters, digits, _)")
+                        .arg(out.table);
+        return out;
+    }
+    out.countryFile = p.value(o.countryFile);
+    out.call = p.value(o.call).trimmed().toUpper();
+    out.myDxcc = p.value(o.dxcc).trimmed().toUpper();
+    out.myContinent = p.value(o.continent).trimmed().toUpper();
+    out.caption = p.value(o.caption);
+    if (p.isSet(o.continent) && !IsContinent(out.myContinent)) {
+        out.error = QStringLiteral("%1 is not a continent (AF AN AS EU NA OC SA)")
+                        .arg(p.value(o.continent));
+        return out;
+    }
+    if (p.isSet(o.call) && out.call.isEmpty()) {
+        out.error = QStringLiteral("--call needs a call sign");
+        return out;
+    }
+
+    out.score = p.isSet(o.score);
+    out.importFile = p.value(o.import);
+    out.exportAdif = p.value(o.exportAdif);
+    out.exportCabrillo = p.value(o.exportCabrillo);
+    out.showMultipliers = p.isSet(o.showMultipliers);
+    for (const auto& [option, value] :
+         {std::pair{&o.import, out.importFile}, std::pair{&o.exportAdif, out.exportAdif},
+          std::pair{&o.exportCabrillo, out.exportCabrillo}})
+        if (p.isSet(*option) && value.isEmpty()) {
+            out.error = QStringLiteral("--%1 needs a file name").arg(option->names().first());
+            return out;
+        }
+    return out;
+}
+
+StationSettings CommandLine::Station(StationSettings stored, const CountryFile* countries) const {
+    if (!call.isEmpty()) {
+        stored.call = call;
+        if (countries)
+            stored.ResolveFromCall(*countries);
+    }
+    if (!myDxcc.isEmpty())
+        stored.dxccPrefix = myDxcc;
+    if (!myContinent.isEmpty())
+        stored.continent = myContinent;
+    if (!caption.isEmpty())
+        stored.logName = caption;
+    return stored;
+}
+
+QString CommandLine::HelpText() {
+    const Options o;
+    QCommandLineParser p;
+    o.AddTo(p);
+    // helpText() names the program from the application object, which may
+    // not exist yet.
+    QString text = p.helpText();
+    const qsizetype usage = text.indexOf(QStringLiteral("Usage: "));
+    const qsizetype end = text.indexOf(QLatin1Char(' '), usage + 7);
+    if (usage >= 0 && end > usage)
+        text.replace(usage + 7, end - usage - 7, QStringLiteral("qarvel"));
+    return text;
+}
+
+} // namespace qarvel
