@@ -1,6 +1,7 @@
 // Opening the host's log by file path or by PostgreSQL address.
 
 #include "logbook/LogConnection.h"
+#include "logbook/Outbox.h"
 
 #include "PostgresServer.h"
 
@@ -151,6 +152,12 @@ TEST_F(PostgresLogConnectionTest, OpensThroughALibpqServiceAndHidesAPasswordItem
     EXPECT_THAT(Std(error), HasSubstr("nosuchlog"));
     EXPECT_THAT(Std(error), Not(HasSubstr("s3cret")));
     EXPECT_THAT(Std(qarvel::LogLocationShown(url)), Not(HasSubstr("s3cret")));
+    // The outbox's name is made without it either.
+    EXPECT_EQ(qarvel::Outbox::PathFor(
+                  QStringLiteral("postgresql://station:pw1@server/contest?password=pw2"),
+                  QStringLiteral("Log")),
+              qarvel::Outbox::PathFor(QStringLiteral("postgresql://station@server/contest"),
+                                      QStringLiteral("Log")));
 }
 
 TEST_F(PostgresLogConnectionTest, MissingDatabaseGivesTheDriversText) {
