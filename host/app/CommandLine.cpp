@@ -20,8 +20,9 @@ struct Options {
         QStringLiteral("FILE")};
     QCommandLineOption db{
         QStringLiteral("db"),
-        QStringLiteral("PostgreSQL log: postgresql://user[:password]@host[:port]/db; "
-                       "add ?host=/dir to use a Unix socket folder."),
+        QStringLiteral("PostgreSQL log: postgresql://user@host[:port]/db, items are libpq's "
+                       "(?host=/dir a Unix socket folder, ?service=NAME); the password "
+                       "from ~/.pgpass, PGPASSWORD or a service file."),
         QStringLiteral("URL")};
     QCommandLineOption table{QStringLiteral("table"),
                              QStringLiteral("Log table name (default Log)."),

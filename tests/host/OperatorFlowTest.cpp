@@ -9,6 +9,7 @@
 #include "ui/ErrorReporter.h"
 
 #include <QComboBox>
+#include <QMessageBox>
 #include <QLineEdit>
 #include <QProcess>
 #include <QScrollBar>
@@ -282,6 +283,72 @@ TEST_F(OperatorFlow, CorrectionsAlwaysEqualAReplayOfTheFile) {
     Key(Qt::Key_Delete);
     EXPECT_EQ(Log().size(), 5u);
     EXPECT_FALSE(boxes_.Texts().isEmpty());
+}
+
+// On a shared log the view's last row may be another position's QSO:
+// Alt+E and Alt+D still act on this position's own newest one.
+TEST_F(OperatorFlow, AltEAndAltDActOnThisPositionsOwnLastQso) {
+    band_->setCurrentText(QStringLiteral("14"));
+    for (const char* call : {"DL1ABC", "W1AW"}) {
+        Keys(QLatin1String(call));
+        Key(Qt::Key_Space);
+        Keys("599 1");
+        Key(Qt::Key_Return);
+    }
+    QsoRow other;
+    other.date = "2024-03-09";
+    other.time = "12:00:00";
+    other.call = "JA1XYZ";
+    other.band = "21";
+    other.mode = "CW";
+    other.position = "RUN2";
+    QString error;
+    qint64 id = 0;
+    ASSERT_TRUE(book_->Append(other, &error, &id)) << error.toStdString();
+    LogTableModel* model = window_->LogModel();
+    model->Append(id, *book_->Read(id, &error));
+    ASSERT_EQ(model->EntryAt(model->rowCount() - 1).row.call, "JA1XYZ");
+
+    QString edited;
+    QTimer::singleShot(50, [&edited] {
+        if (auto* d = qobject_cast<QsoEditDialog*>(QApplication::activeModalWidget())) {
+            edited = d->findChild<QLineEdit*>("EditCall")->text();
+            d->reject();
+        }
+    });
+    Key(Qt::Key_E, Qt::AltModifier);
+    EXPECT_EQ(edited, "W1AW");
+
+    QString asked;
+    boxes_.WhileUp([&asked] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(w);
+                box && box->isVisible() && box->objectName() == "DeleteQuestion") {
+                asked = box->text();
+                box->done(QMessageBox::Yes);
+            }
+        return false;
+    });
+    Key(Qt::Key_D, Qt::AltModifier);
+    boxes_.WhileUp({});
+    EXPECT_TRUE(asked.contains("W1AW")) << asked.toStdString();
+    QStringList calls;
+    for (const QsoRow& r : Log())
+        calls << r.call;
+    calls.sort();
+    EXPECT_EQ(calls, (QStringList{"DL1ABC", "JA1XYZ"}));
+    EXPECT_EQ(model->rowCount(), 2);
+    EXPECT_EQ(model->EntryAt(1).row.call, "JA1XYZ");
+    EXPECT_EQ(QApplication::focusWidget(), call_);
+}
+
+TEST_F(OperatorFlow, TheWindowTitleShowsASharedLogWithoutItsPassword) {
+    MainWindow titled(*session_, &Countries(), *book_, station_,
+                      "postgresql://station:s3cret@server:5433/contest?sslmode=require&"
+                      "password=s3cret2");
+    EXPECT_FALSE(titled.windowTitle().contains("s3cret")) << titled.windowTitle().toStdString();
+    EXPECT_TRUE(titled.windowTitle().contains("postgresql://station@server:5433/contest?sslmode=require"))
+        << titled.windowTitle().toStdString();
 }
 
 } // namespace

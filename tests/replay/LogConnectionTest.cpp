@@ -1,9 +1,11 @@
 // Opening the host's log by file path or by PostgreSQL address.
 
 #include "logbook/LogConnection.h"
+#include "logbook/Outbox.h"
 
 #include "PostgresServer.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -113,6 +115,49 @@ TEST_F(PostgresLogConnectionTest, WrongAddressGivesTheDriversTextWithoutThePassw
     EXPECT_THAT(Std(error), HasSubstr("Connection refused"));
     EXPECT_THAT(Std(error), Not(HasSubstr("s3cret")));
     EXPECT_FALSE(QSqlDatabase::contains(kName));
+}
+
+// libpq's own ways to give the server, the user and the password: a
+// service file named in the address, and keywords as its items. No
+// password item or password ever shows in a message.
+TEST_F(PostgresLogConnectionTest, OpensThroughALibpqServiceAndHidesAPasswordItem) {
+    QTemporaryDir dir;
+    const QString services = dir.filePath(QStringLiteral("pg_service.conf"));
+    {
+        QFile file(services);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QStringLiteral("[station]\nhost=127.0.0.1\nport=%1\nuser=%2\n")
+                       .arg(server().Port())
+                       .arg(PostgresServer::User())
+                       .toUtf8());
+    }
+    qputenv("PGSERVICEFILE", QFile::encodeName(services));
+    QString error;
+    ASSERT_TRUE(qarvel::OpenLogDatabase(
+        QStringLiteral("postgresql:///%1?service=station&application_name=qarvel%20test")
+            .arg(database_),
+        kName, &error))
+        << Std(error);
+    EXPECT_EQ(ServerAddress().toString(), QStringLiteral("127.0.0.1/32"));
+    QSqlQuery q(QSqlDatabase::database(kName, false));
+    ASSERT_TRUE(q.exec(QStringLiteral("SHOW application_name")) && q.next());
+    EXPECT_EQ(q.value(0).toString(), QStringLiteral("qarvel test"));
+    QSqlDatabase::database(kName, false).close();
+    QSqlDatabase::removeDatabase(kName);
+
+    const QString url =
+        QStringLiteral("postgresql:///nosuchlog?service=station&password=s3cret");
+    EXPECT_FALSE(qarvel::OpenLogDatabase(url, kName, &error));
+    qunsetenv("PGSERVICEFILE");
+    EXPECT_THAT(Std(error), HasSubstr("nosuchlog"));
+    EXPECT_THAT(Std(error), Not(HasSubstr("s3cret")));
+    EXPECT_THAT(Std(qarvel::LogLocationShown(url)), Not(HasSubstr("s3cret")));
+    // The outbox's name is made without it either.
+    EXPECT_EQ(qarvel::Outbox::PathFor(
+                  QStringLiteral("postgresql://station:pw1@server/contest?password=pw2"),
+                  QStringLiteral("Log")),
+              qarvel::Outbox::PathFor(QStringLiteral("postgresql://station@server/contest"),
+                                      QStringLiteral("Log")));
 }
 
 TEST_F(PostgresLogConnectionTest, MissingDatabaseGivesTheDriversText) {
